@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Kestrin
 // SPDX-License-Identifier: MIT
 #include "myqtapp.h"
+#include "teardownlimit.h"
 #include "tempodisplayaccessible.h"
 #include "traceline.h"
 
@@ -18,5 +19,7 @@ int main(int argc, char *argv[])
     QAccessible::installFactory(TempoDisplayAccessible::create);
     auto *window = new myQtApp;
     window->setVisible(true);
-    return app.exec();
+    const int status = app.exec();
+    limitTeardown(status);
+    return status;
 }
